@@ -2,6 +2,7 @@
 #include "settings/Settings.h"
 #include "ui/PreferencesDialog.h"
 
+#include <QComboBox>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QSettings>
@@ -30,6 +31,8 @@ private slots:
     void keyWithoutKeyringLastsForTheSession();
     void endpoint_data();
     void endpoint();
+    void newKeyChoosesCloudUnlessEngineChosen_data();
+    void newKeyChoosesCloudUnlessEngineChosen();
 };
 
 void TestPreferencesDialog::initTestCase() {
@@ -86,6 +89,38 @@ void TestPreferencesDialog::endpoint() {
     dialog.apply();
     QCOMPARE(Settings::value(Settings::Key::Endpoint).toString(), stored);
     QVERIFY2(dialog.statusText().contains(status), qPrintable(dialog.statusText()));
+}
+
+void TestPreferencesDialog::newKeyChoosesCloudUnlessEngineChosen_data() {
+    QTest::addColumn<QString>("before"); // the Engine setting; empty: never chosen
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("never chosen, key saved") << ""
+                                             << "AIzaNewKey_0123456789-abcdefghijklmnopq"
+                                             << "cloud";
+    QTest::newRow("offline chosen, key saved") << "offline"
+                                               << "AIzaNewKey_0123456789-abcdefghijklmnopq"
+                                               << "offline";
+    QTest::newRow("never chosen, no key") << ""
+                                          << ""
+                                          << "";
+}
+
+void TestPreferencesDialog::newKeyChoosesCloudUnlessEngineChosen() {
+    QFETCH(QString, before);
+    QFETCH(QString, key);
+    QFETCH(QString, after);
+    Settings::setValue(Settings::Key::Engine, before);
+    PreferencesDialog dialog;
+    QSignalSpy saved(&dialog, &PreferencesDialog::saved);
+    dialog.findChild<QLineEdit *>("apiKeyEdit")->setText(key);
+    dialog.apply();
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(Settings::value(Settings::Key::Engine).toString(), after);
+    QCOMPARE(dialog.findChild<QComboBox *>("engineBox")->currentData().toString(), after);
+    QCOMPARE(dialog.statusText().contains("cloud voice"), after == "cloud");
+    ApiKeyStore::setSessionKey(QString());
+    Settings::remove(Settings::Key::Engine);
 }
 
 QTEST_MAIN(TestPreferencesDialog)

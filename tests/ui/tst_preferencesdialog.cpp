@@ -1,3 +1,4 @@
+#include "GoldenData.h"
 #include "PreferencesDialog.h"
 #include "settings/ApiKeyStore.h"
 #include "settings/Settings.h"
@@ -24,6 +25,13 @@ bool anyFileHolds(const QString &folder, const QByteArray &text) {
     return false;
 }
 
+// The rows of one table under tests/data/ui, named by their first cell.
+void rowsOf(const char *table) {
+    QTest::addColumn<QStringList>("row");
+    for (const QStringList &row : goldenTable(PARLINO_TEST_DATA "/ui/" + QString(table)))
+        QTest::newRow(qPrintable(row.at(0))) << row;
+}
+
 } // namespace
 
 class TestPreferencesDialog : public QObject {
@@ -31,9 +39,9 @@ class TestPreferencesDialog : public QObject {
 private slots:
     void initTestCase();
     void keyWithoutKeyringLastsForTheSession();
-    void endpoint_data();
+    void endpoint_data() { rowsOf("endpoints.tsv"); }
     void endpoint();
-    void newKeyChoosesCloudUnlessEngineChosen_data();
+    void newKeyChoosesCloudUnlessEngineChosen_data() { rowsOf("newkeys.tsv"); }
     void newKeyChoosesCloudUnlessEngineChosen();
 };
 
@@ -64,55 +72,25 @@ void TestPreferencesDialog::keyWithoutKeyringLastsForTheSession() {
     QCOMPARE(ApiKeyStore::sessionKey(), QString());
 }
 
-void TestPreferencesDialog::endpoint_data() {
-    QTest::addColumn<QString>("entered");
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("status");
-    QTest::newRow("https accepted") << "https://tts.example.com"
-                                    << "https://tts.example.com"
-                                    << "Saved.";
-    QTest::newRow("plain http refused") << "http://tts.example.com"
-                                        << "https://before.example"
-                                        << "plain http";
-}
-
 void TestPreferencesDialog::endpoint() {
-    QFETCH(QString, entered);
-    QFETCH(QString, stored);
-    QFETCH(QString, status);
+    QFETCH(QStringList, row);
     Settings::setValue(Settings::Key::Endpoint, "https://before.example");
     PreferencesDialog dialog;
     auto *edit = dialog.findChild<QLineEdit *>("endpointEdit");
     QCOMPARE(edit->text(), QString("https://before.example"));
-    edit->setText(entered);
+    edit->setText(row.at(1));
     dialog.apply();
-    QCOMPARE(Settings::value(Settings::Key::Endpoint).toString(), stored);
-    QVERIFY2(dialog.statusText().contains(status), qPrintable(dialog.statusText()));
-}
-
-void TestPreferencesDialog::newKeyChoosesCloudUnlessEngineChosen_data() {
-    QTest::addColumn<QString>("before"); // the Engine setting; empty: never chosen
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("after");
-    QTest::newRow("never chosen, key saved") << ""
-                                             << "AIzaNewKey_0123456789-abcdefghijklmnopq"
-                                             << "cloud";
-    QTest::newRow("offline chosen, key saved") << "offline"
-                                               << "AIzaNewKey_0123456789-abcdefghijklmnopq"
-                                               << "offline";
-    QTest::newRow("never chosen, no key") << ""
-                                          << ""
-                                          << "";
+    QCOMPARE(Settings::value(Settings::Key::Endpoint).toString(), row.at(2));
+    QVERIFY2(dialog.statusText().contains(row.at(3)), qPrintable(dialog.statusText()));
 }
 
 void TestPreferencesDialog::newKeyChoosesCloudUnlessEngineChosen() {
-    QFETCH(QString, before);
-    QFETCH(QString, key);
-    QFETCH(QString, after);
-    Settings::setValue(Settings::Key::Engine, before);
+    QFETCH(QStringList, row);
+    const QString after = row.at(3);
+    Settings::setValue(Settings::Key::Engine, row.at(1));
     PreferencesDialog dialog;
     QSignalSpy saved(&dialog, &PreferencesDialog::saved);
-    dialog.findChild<QLineEdit *>("apiKeyEdit")->setText(key);
+    dialog.findChild<QLineEdit *>("apiKeyEdit")->setText(row.at(2));
     dialog.apply();
     QTRY_COMPARE(saved.count(), 1);
     QCOMPARE(Settings::value(Settings::Key::Engine).toString(), after);
